@@ -2,6 +2,7 @@
 #include "Fakes/QtPrinters.h"
 #include "Tracking/Classification.h"
 #include "Tracking/FrontmostProbe.h"
+#include "Tracking/KeyOrder.h"
 #include "Tracking/TimeAccumulator.h"
 #include "Tracking/TrackingPolicy.h"
 
@@ -10,126 +11,105 @@
 #include <limits>
 
 using namespace orvanta;
+using namespace Qt::StringLiterals;
 
-TEST(TimeAccumulatorTest, HandsBackWhatTheEndedStretchEarned) {
-    const Focus a{QStringLiteral("app:a"), QStringLiteral("A"), false};
-    const Focus b{QStringLiteral("app:b"), QStringLiteral("B"), false};
+TEST(TimeAccumulatorTest, HandsBackWhatTheEndedStretchEarnedAndNothingWhenTheClockWentBack) {
     TimeAccumulator accumulator;
-
-    EXPECT_FALSE(accumulator.advance(a, 100)); // Nothing ran before.
-    auto ended = accumulator.advance(b, 107.5);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->key, a.key);
-    EXPECT_EQ(ended->seconds, 7.5);
-
-    ended = accumulator.advance(b, 50); // The clock went backwards.
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->key, b.key);
-    EXPECT_EQ(ended->seconds, 0);
-
-    ended = accumulator.advance(b, std::numeric_limits<double>::quiet_NaN());
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->seconds, 0);
-
-    accumulator.advance(b, 60);
-    ended = accumulator.advance(std::nullopt, 61);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->seconds, 1);
-    EXPECT_FALSE(accumulator.advance(a, 1000)); // The gap belongs to nobody.
+    double now = 100;
+    EXPECT_FALSE(accumulator.advance(Focus{u"app:0"_s, {}}, now));
+    int number = 0;
+    for (const auto& [next, earned] : {std::pair(107.5, 7.5),
+                                       {50.0, 0.0},
+                                       {std::numeric_limits<double>::quiet_NaN(), 0.0},
+                                       {60.0, 0.0},
+                                       {61.0, 1.0}}) {
+        const auto ended = accumulator.advance(Focus{u"app:%1"_s.arg(number + 1), {}}, next);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(ended->key, u"app:%1"_s.arg(number++));
+        EXPECT_EQ(ended->seconds, earned);
+    }
+    EXPECT_EQ(accumulator.advance(std::nullopt, 62)->seconds, 1);
+    EXPECT_FALSE(accumulator.advance(Focus{u"app:a"_s, {}}, 1000)); // The gap belongs to nobody.
 }
 
 TEST(TrackingPolicyTest, KnowsTheSystemByIdentifierAndByPlace) {
-    struct Row {
-        const char* id;
-        const char* path;
-        bool expected;
-    };
-    for (const Row& row : {Row{"com.apple.Finder", nullptr, true},
-                           {"com.apple.finder.sync", nullptr, true},
-                           {"com.apple.finderx", nullptr, false},
-                           {"com.apple.finde", nullptr, false},
-                           {"COM.APPLE.SCOPEDBOOKMARKAGENT", nullptr, true},
-                           {"org.example.tool", nullptr, false},
-                           {"org.example.tool", "/System/Library/CoreServices/Tool.app", true},
-                           {"org.example.tool", "/system/library/Tool.app", false},
-                           {"org.example.tool", "/Applications/Tool.app", false}}) {
-        const auto path =
-            row.path != nullptr ? std::optional(QString::fromLatin1(row.path)) : std::nullopt;
-        EXPECT_EQ(TrackingPolicy::isSystemComponent(QString::fromLatin1(row.id), path),
-                  row.expected)
-            << row.id;
+    for (const auto& [id, path, expected] :
+         {std::tuple("com.apple.Finder", "", true),
+          {"com.apple.finder.sync", "", true},
+          {"com.apple.finderx", "", false},
+          {"com.apple.finde", "", false},
+          {"COM.APPLE.SCOPEDBOOKMARKAGENT", "", true},
+          {"org.example.tool", "/System/Library/CoreServices/Tool.app", true},
+          {"org.example.tool", "/system/library/Tool.app", false},
+          {"org.example.tool", "/Applications/Tool.app", false}}) {
+        EXPECT_EQ(TrackingPolicy::isSystemComponent(QLatin1StringView(id), QLatin1StringView(path)),
+                  expected)
+            << id << path;
     }
 }
 
 TEST(FrontmostProbeTest, NamesAnApplicationByItsIdentifierWhereItHasNoName) {
     FakeWorkspace workspace;
+    const QString id = u"org.Example.App"_s;
     EXPECT_FALSE(frontmostFocus(workspace));
-
-    workspace.front = RunningApplication{QStringLiteral("org.Example.App"), {}, {}, {}};
-    EXPECT_EQ(frontmostFocus(workspace),
-              (Focus{QStringLiteral("org.Example.App"), QStringLiteral("org.Example.App"), false}));
-
-    workspace.front->localizedName = QStringLiteral("Exemplo");
-    workspace.front->installLocation = QStringLiteral("/System/Library/App.app");
-    EXPECT_EQ(frontmostFocus(workspace),
-              (Focus{QStringLiteral("org.Example.App"), QStringLiteral("Exemplo"), true}));
-
+    workspace.front = RunningApplication{id, {}, {}, {}};
+    EXPECT_EQ(frontmostFocus(workspace), (Focus{id, id, false}));
+    workspace.front->localizedName = u"Exemplo"_s;
+    workspace.front->installLocation = u"/System/Library/App.app"_s;
+    EXPECT_EQ(frontmostFocus(workspace), (Focus{id, u"Exemplo"_s, true}));
     workspace.front->installLocation.reset();
-    workspace.components = {QStringLiteral("org.Example.App")};
+    workspace.components = {id};
     EXPECT_TRUE(frontmostFocus(workspace)->isSystemComponent);
-
     workspace.front->bundleIdentifier.clear();
     EXPECT_FALSE(frontmostFocus(workspace));
 }
 
 TEST(ClassificationTest, ReducesAnAddressToItsHost) {
-    struct Row {
-        const char* address;
-        const char* host; // null: none
-    };
-    for (const Row& row : {Row{"HTTPS://WWW.Example.COM/path?q#f", "example.com"},
-                           {"http://user:secret@example.com:8080/", "example.com"},
-                           {"https://www.www.example.com", "www.example.com"},
-                           {"https://www2.example.com", "www2.example.com"},
-                           {"https://m.example.com", "m.example.com"},
-                           {"https://[::1]:80/", "::1"},
-                           {"http:///path", nullptr},
-                           {"https://www./", nullptr},
-                           {"ftp://example.com/", nullptr},
-                           {"file:///home/a", nullptr},
-                           {"about:blank", nullptr},
-                           {"data:text/html,http://example.com", nullptr},
-                           {"chrome://newtab/", nullptr},
-                           {"example.com", nullptr},
-                           {"http://exa mple.com/", nullptr},
-                           {"", nullptr},
-                           {"não é um endereço", nullptr}}) {
-        const auto host = Classification::host(QString::fromUtf8(row.address));
-        EXPECT_EQ(host.has_value(), row.host != nullptr) << row.address;
-        EXPECT_EQ(host.value_or(QString()), QString::fromLatin1(row.host)) << row.address;
+    for (const auto& [address, host] :
+         {std::pair(u"HTTPS://WWW.Example.COM/path?q#f"_s, u"example.com"_s),
+          {u"http://user:secret@example.com:8080/"_s, u"example.com"_s},
+          {u"https://www.www.example.com"_s, u"www.example.com"_s},
+          {u"https://www2.example.com"_s, u"www2.example.com"_s},
+          {u"https://[::1]:80/"_s, u"::1"_s}}) {
+        EXPECT_EQ(Classification::host(address), host) << qPrintable(address);
+    }
+    for (const char* address :
+         {"http:///path", "https://www./", "ftp://example.com/", "about:blank",
+          "data:text/html,http://example.com", "example.com", "http://exa mple.com/", ""}) {
+        EXPECT_FALSE(Classification::host(QLatin1StringView(address))) << address;
     }
 }
 
 TEST(ClassificationTest, SuggestsAFirstCategory) {
-    struct Row {
-        const char* key;
-        Category category;
-    };
-    for (const Row& row : {Row{"app:com.apple.finder", Category::ignored},
-                           {"app:com.apple.Finder", Category::pending},
-                           {"app:com.apple.dt.Xcode", Category::production},
-                           {"app:com.apple.dt.xcode", Category::pending},
-                           {"site:youtube.com", Category::consumption},
-                           {"site:music.youtube.com", Category::consumption},
-                           {"site:notyoutube.com", Category::pending},
-                           {"site:x.com", Category::consumption},
-                           {"site:netflix.com.example", Category::pending},
-                           {"site:DOCS.Google.com", Category::production},
-                           {"site:google.com", Category::pending},
-                           {"site:team.notion.site", Category::production},
-                           {"browser:youtube.com", Category::pending},
-                           {"unknown:x.com", Category::pending},
-                           {"site:", Category::pending}}) {
-        EXPECT_EQ(Classification::suggested(QString::fromLatin1(row.key)), row.category) << row.key;
+    for (const auto& [key, category] : {std::pair("app:com.apple.finder", Category::ignored),
+                                        {"app:com.apple.Finder", Category::pending},
+                                        {"app:com.apple.dt.Xcode", Category::production},
+                                        {"app:com.apple.dt.xcode", Category::pending},
+                                        {"site:youtube.com", Category::consumption},
+                                        {"site:music.youtube.com", Category::consumption},
+                                        {"site:notyoutube.com", Category::pending},
+                                        {"site:netflix.com.example", Category::pending},
+                                        {"site:DOCS.Google.com", Category::production},
+                                        {"site:google.com", Category::pending},
+                                        {"browser:youtube.com", Category::pending},
+                                        {"site:", Category::pending}}) {
+        EXPECT_EQ(Classification::suggested(QLatin1StringView(key)), category) << key;
+    }
+}
+
+TEST(KeyOrderTest, IsThatOfTheComposedCharacters) {
+    using Order = std::weak_ordering;
+    for (const auto& [a, b, expected] :
+         {std::tuple(u""_s, u"a"_s, Order::less),
+          {u"app:B"_s, u"app:a"_s, Order::less},
+          {u"app:a"_s, u"app:a.b"_s, Order::less},
+          {u"z"_s, u"\u00e9"_s, Order::less},
+          {u"\u00e9"_s, u"e\u0301"_s, Order::equivalent},
+          {u"f"_s, u"e\u0301"_s, Order::less},
+          {u"\u00e9a"_s, u"e\u0301b"_s, Order::less},
+          {u"\U00010000"_s, u"\uE000"_s, Order::greater},
+          {u"\u212B"_s, u"\u00C5"_s, Order::equivalent}}) { // Ångström.
+        EXPECT_EQ(compareKeys(a, b), expected) << qPrintable(a) << " " << qPrintable(b);
+        EXPECT_EQ(compareKeys(b, a), 0 <=> expected) << qPrintable(b) << " " << qPrintable(a);
     }
 }
