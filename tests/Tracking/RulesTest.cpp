@@ -65,12 +65,21 @@ TEST(ClassificationTest, ReducesAnAddressToItsHost) {
           {u"http://user:secret@example.com:8080/"_s, u"example.com"_s},
           {u"https://www.www.example.com"_s, u"www.example.com"_s},
           {u"https://www2.example.com"_s, u"www2.example.com"_s},
-          {u"https://[::1]:80/"_s, u"::1"_s}}) {
+          {u"https://[::1]:80/"_s, u"::1"_s},
+          {u"https://-abc.example.com"_s, u"-abc.example.com"_s},
+          {u"https://abc-.example.com/"_s, u"abc-.example.com"_s},
+          {u"https://a~b.example.com"_s, u"a~b.example.com"_s},
+          {u"https://foo.09.."_s, u"foo.09.."_s},
+          {u"https://xn--80ak6aa92e.com"_s, u"xn--80ak6aa92e.com"_s},
+          {u"https://M\u00FCnchen.example"_s, u"xn--mnchen-3ya.example"_s},
+          {u"https://m%C3%BCnchen.example"_s, u"xn--mnchen-3ya.example"_s},
+          {u"https://example.com\\path"_s, u"example.com"_s}}) {
         EXPECT_EQ(Classification::host(address), host) << qPrintable(address);
     }
     for (const char* address :
          {"http:///path", "https://www./", "ftp://example.com/", "about:blank",
-          "data:text/html,http://example.com", "example.com", "http://exa mple.com/", ""}) {
+          "data:text/html,http://example.com", "example.com", "http://exa mple.com/",
+          "http://exa%20mple.com/", "https://[1]/", "https://[::1", "https:", "https:/", ":", ""}) {
         EXPECT_FALSE(Classification::host(QLatin1StringView(address))) << address;
     }
 }
